@@ -1,0 +1,177 @@
+// Pushes into a real server that is away, comes back, freezes or does not answer.
+#include "../PacketRig.h"
+#include "StreamRig.h"
+#include "engine/output/stream/PushTarget.h"
+#include "support/VideoJudge.h"
+
+using namespace korvia;
+using namespace korvia::test;
+
+namespace {
+
+QStringList& logLines() {
+  static QStringList lines;
+  return lines;
+}
+QBasicMutex logMutex;
+
+void keepLine(QtMsgType, const QMessageLogContext&, const QString& text) {
+  const QMutexLocker lock(&logMutex);
+  logLines().append(text);
+}
+
+}  // namespace
+
+class PushTargetTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  static PushSettings settingsFor(const QString& url) {
+    PushSettings settings;
+    settings.url = url;
+    settings.retry.firstMs = 300;
+    settings.retry.longestMs = 600;
+    settings.retry.stallMs = 1000;
+    return settings;
+  }
+  VideoVerdict look(const QString& url, const QString& suffix = "flv") const {
+    const QString fileName = storeSecond(url, folder_, suffix);
+    return fileName.isEmpty() ? VideoVerdict() : VideoJudge::judge(fileName);
+  }
+
+ private slots:
+  void aServerThatIsKilledIsFoundAgain() {
+    RtmpServer server;
+    QVERIFY(server.start());
+    const QString url = server.url("program");
+    LiveSlot live({std::make_shared<PushTarget>(settingsFor(url))});
+    QVERIFY(live.waitFor(KorviaShowTargetState::Up));
+    QCOMPARE(look(url).stream["codec_name"].toString(), QString("h264"));
+    QTRY_VERIFY(live.report().bitrate > 100);
+    QTRY_VERIFY(live.report().upSeconds >= 1);
+    QCOMPARE(live.report().name, QString("RTMP Push - 0"));
+
+    server.kill();
+    QVERIFY(live.waitFor(KorviaShowTargetState::Lost));
+    QVERIFY(!live.report().reason.isEmpty());
+    QVERIFY2(!live.report().reason.contains("127.0.0.1"), qPrintable(live.report().reason));
+    QCOMPARE(live.report().upSeconds, 0);
+    QVERIFY(live.report().retrySeconds <= 1);
+    QCOMPARE(live.slot().report().state, KorviaShowOutputState::Running);
+    QVERIFY(server.start());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(live.waitFor(KorviaShowTargetState::Up));
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    const VideoVerdict verdict = look(url);
+    QVERIFY(verdict.frames >= 20);
+    QVERIFY(!verdict.pts.isEmpty() && verdict.keyFrames.value(0, -1) == 0);
+  }
+
+  void aFrozenServerIsGivenUpAndNobodyElseNotices() {
+    RtmpServer server;
+    QVERIFY(server.start());
+    const auto notes = std::make_shared<WriterNotes>();
+    const auto other = std::make_shared<Target>(TargetSettings{QStringLiteral("the other")},
+                                                std::make_unique<MemoryWriter>(notes));
+    LiveSlot live({std::make_shared<PushTarget>(settingsFor(server.url("program"))), other}, 4000);
+    QVERIFY(live.waitFor(KorviaShowTargetState::Up));
+    server.freeze();
+    QVERIFY(live.waitFor(KorviaShowTargetState::Lost, 6000));
+    QCOMPARE(live.report().reason, QString("the server takes no data"));
+    server.thaw();
+    QVERIFY(live.waitFor(KorviaShowTargetState::Up));
+    live.stop();
+    live.slot().finish();
+    QVERIFY(live.slot().waitFinished(5000));
+    QCOMPARE(other->figures().framesDropped, qint64(0));
+    QCOMPARE(live.slot().figures().framesDropped, qint64(0));
+    QCOMPARE(live.slot().report().state, KorviaShowOutputState::Finished);
+  }
+
+  void aServerThatNeverAnswersIsLeftSoon() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    LiveSlot live({std::make_shared<PushTarget>(
+        settingsFor(QString("rtmp://127.0.0.1:%1/live/program").arg(silent.serverPort())))});
+    QVERIFY(live.waitFor(KorviaShowTargetState::Lost));
+    QCOMPARE(live.report().reason, QString("the server does not answer"));
+    live.stop();
+    QElapsedTimer timer;
+    timer.start();
+    live.slot().finish();
+    QVERIFY(live.slot().waitFinished(2500));
+    QVERIFY(timer.elapsed() < 2500);
+  }
+
+  void aListenerOfSrtGetsTransportStream() {
+    const QString url = QString("srt://127.0.0.1:%1").arg(freePort());
+    const QString fileName = folder_.filePath("srt.ts");
+    LiveSlot live({std::make_shared<PushTarget>(settingsFor(url))});
+    QVERIFY(live.waitFor(KorviaShowTargetState::Lost));  // nobody listens yet
+    QProcess listener;
+    listener.start("ffmpeg",
+                   {"-v", "error", "-i", url + "?mode=listener", "-t", "1", "-c", "copy", "-y", fileName});
+    QVERIFY(live.waitFor(KorviaShowTargetState::Up));
+    QVERIFY(listener.waitForFinished(10'000));
+    QVERIFY(VideoJudge::judge(fileName).frames >= 20);
+    QVERIFY(live.waitFor(KorviaShowTargetState::Lost));  // the listener is gone
+  }
+
+  void anAddressThatIsNoPushFails_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("scheme") << "http://127.0.0.1/live/x"
+                            << "the address is not one of rtmp, rtmps or srt";
+    QTest::newRow("empty") << ""
+                           << "the address is not one of rtmp, rtmps or srt";
+    QTest::newRow("no stream") << "rtmp://127.0.0.1/live"
+                               << "the address is not complete";
+    QTest::newRow("no host") << "rtmp:///live/x"
+                             << "the address is not complete";
+  }
+  void anAddressThatIsNoPushFails() {
+    QFETCH(QString, url);
+    QFETCH(QString, reason);
+    PushTarget target(settingsFor(url));
+    QVERIFY(target.waitFinished(5000));
+    QCOMPARE(target.figures().state, TargetState::Failed);
+    QCOMPARE(target.figures().reason, reason);
+  }
+
+  void keysAndPasswordsStayOutOfTheLog() {
+    logLines().clear();
+    const auto last = qInstallMessageHandler(keepLine);
+    const int port = freePort();
+    tagKorviaShowTargetReport report;
+    bool lost = false;
+    {
+      LiveSlot live({std::make_shared<PushTarget>(
+          settingsFor(QString("rtmp://user:geheim@127.0.0.1:%1/live/k3y-0f-the-stream").arg(port)))});
+      lost = live.waitFor(KorviaShowTargetState::Lost);
+      report = live.report();
+    }
+    qInstallMessageHandler(last);
+    QVERIFY(lost);
+    const QString all = logLines().join('\n') + report.reason;
+    QVERIFY2(!all.contains("geheim") && !all.contains("k3y-0f"), qPrintable(all));
+    QVERIFY2(all.contains("RTMP Push - 0 is lost : the server cannot be reached"), qPrintable(all));
+  }
+
+  void theOwnServerTakesThePathOfTheSettings() {
+    qputenv("KORVIA_RTMP_PORT", "4711");
+    QCOMPARE(PushTarget::localUrl("/output_0"), QString("rtmp://127.0.0.1:4711/live/output_0"));
+    qputenv("KORVIA_INCOME_LISTEN", "0.0.0.0");
+    QCOMPARE(PushTarget::localUrl("/output_0"), QString("rtmp://127.0.0.1:4711/live/output_0"));
+    qputenv("KORVIA_INCOME_LISTEN", "127.0.0.2");
+    QCOMPARE(PushTarget::localUrl("/output_0"), QString("rtmp://127.0.0.2:4711/live/output_0"));
+    qunsetenv("KORVIA_INCOME_LISTEN");
+    qunsetenv("KORVIA_RTMP_PORT");
+    QCOMPARE(PushTarget::localUrl("output_0"), QString("rtmp://127.0.0.1:1935/live/output_0"));
+  }
+};
+
+QTEST_GUILESS_MAIN(PushTargetTest)
+#include "tst_push_target.moc"
